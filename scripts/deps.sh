@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pkgs=(g++ cmake ninja-build ccache pkg-config qt6-base-dev libqt6sql6-mysql libmariadb-dev qt6-translations-l10n
-      libgl-dev mariadb-server mariadb-client fonts-liberation2 fontconfig xvfb xauth poppler-utils)
+      libgl-dev mariadb-server mariadb-client fonts-liberation2 fontconfig xvfb xauth poppler-utils locales)
 pkgs+=("$@")
 
 missing=()
@@ -26,4 +26,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
   if [ "$ours" = 1 ]; then rm -f /usr/sbin/policy-rc.d; fi
   rm -f /usr/sbin/policy-rc.d.ordal
+fi
+
+# The control room runs ru_RU.UTF-8 (a decimal comma); the tests run in it too.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "the locale ru_RU.UTF-8 is missing and not root: run as root or generate it" >&2
+    exit 1
+  fi
+  echo "generating the locale ru_RU.UTF-8"
+  sed -i 's/^#[[:space:]]*\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'ru_RU\.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen
 fi
