@@ -7,9 +7,17 @@
 // from asking to the answer having run, on an open connection: the three
 // statements, the two hops between the threads and the answer's work. The
 // baseline is one "SELECT 1" over a connection opened before, through the
-// client library's own interface (RawFetch.h). Each statement alone, on a
-// session of this thread, and an empty request (what the hops between the
-// threads cost) are printed against the same baseline.
+// client library's own interface (RawFetch.h).
+//
+// Two ways of timing, both printed. Back to back, thousands in a row, the
+// client and the server's thread stay on the processors and a round trip is
+// a switch between two threads; there each statement alone, on a session of
+// this thread, and an empty request (what the hops between the threads cost)
+// are printed too. As the poll runs, once a second, every look starts on an
+// idle machine and each hand-over between the window's thread, the live
+// session's thread and the server wakes a sleeping processor; there each look
+// and each baseline round trip is timed alone after an idle pause. The target
+// is judged as the poll runs.
 //
 // Run through bench/run_poll.sh, which starts the server and fills the table.
 
@@ -22,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -110,8 +119,11 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
 
-    // Rounds interleave the tick, the baseline and each statement alone, so that
-    // a busy machine slows all of them alike; medians of the rounds are compared.
+    // Back to back: rounds interleave the tick, the baseline and each statement
+    // alone, so that a busy machine slows all of them alike; medians of the
+    // rounds are compared. Run back to back, the client and the server's thread
+    // never leave the processors, which the poll never sees: it looks once a
+    // second.
     const int rounds = 15, perRound = 50;
     std::vector<double> tick, baseline, hops, bareLook, single[3];
     auto timed = [&](auto&& op) {
@@ -130,8 +142,24 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 3; ++k)
             single[k].push_back(timed([&] { session.Select(statements[k], TStatementKind::Poll); }));
     }
+    // As the poll runs: each look, and each baseline "SELECT 1", after the
+    // machine has been idle for a while (here 20 ms, there a second), one at a
+    // time and interleaved; medians compared.
+    std::vector<double> idleTick, idleBaseline;
+    auto once = [](auto&& op) {
+        QThread::msleep(20);
+        QElapsedTimer t;
+        t.start();
+        op();
+        return double(t.nsecsElapsed());
+    };
+    for (int i = 0; i < 300; ++i) {
+        idleBaseline.push_back(once([&] { raw.Ms(QStringLiteral("SELECT 1")); }));
+        idleTick.push_back(once(look));
+    }
     const double base = Median(baseline);
-    std::printf("SELECT 1 round trip over an open client-library connection: %.0f us (baseline)\n", base / 1000);
+    std::printf("Back to back (client and server never idle):\n");
+    std::printf("  SELECT 1 round trip over an open client-library connection: %.0f us (baseline)\n", base / 1000);
     double three = 0;
     for (int k = 0; k < 3; ++k) {
         std::printf("  %-58s %.2f\n", qPrintable(statements[k]), Median(single[k]) / base);
@@ -145,7 +173,12 @@ int main(int argc, char** argv) {
     std::printf("  an empty request and its answer (the threads' hops) / SELECT 1: %.2f\n", Median(hops) / base);
     std::printf("  the three statements as one live request, rows unused / SELECT 1: %.2f\n",
                 Median(bareLook) / base);
-    const double ratio = Median(tick) / base;
+    std::printf("  state-poll tick, asked to answered / SELECT 1 round trip: %.2f\n", Median(tick) / base);
+    const double idleBase = Median(idleBaseline);
+    std::printf("As the poll runs (each after 20 ms idle):\n");
+    std::printf("  SELECT 1 round trip over an open client-library connection: %.0f us (baseline)\n",
+                idleBase / 1000);
+    const double ratio = Median(idleTick) / idleBase;
     std::printf("state-poll tick, asked to answered (3 statements) / SELECT 1 round trip: %.2f (target <= 5)\n",
                 ratio);
     main.ExitConfirmed = true;
