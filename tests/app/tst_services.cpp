@@ -11,6 +11,7 @@
 #include "Global.h"
 #include "IniFile.h"
 #include "Layout.h"
+#include "Main.h"
 #include "Mixer.h"
 #include "Separator.h"
 #include "Services.h"
@@ -237,42 +238,44 @@ private Q_SLOTS:
         QTest::addColumn<int>("increment");
         QTest::addColumn<QString>("moment");
         QTest::addColumn<QString>("day");
+        QTest::addColumn<int>("shift"); // 1 from the first change, 2 twelve hours on
         QTest::newRow("00:30: the night of the day before") << 7 << 0 << "2026-12-11 00:30:00.000"
-                                                            << "2026-12-10";
+                                                            << "2026-12-10" << 2;
         QTest::newRow("06:59:59") << 7 << 0 << "2026-12-11 06:59:59.000"
-                                  << "2026-12-10";
+                                  << "2026-12-10" << 2;
         QTest::newRow("06:59:59.999") << 7 << 0 << "2026-12-11 06:59:59.999"
-                                      << "2026-12-10";
+                                      << "2026-12-10" << 2;
         QTest::newRow("07:00:00") << 7 << 0 << "2026-12-11 07:00:00.000"
-                                  << "2026-12-11";
+                                  << "2026-12-11" << 1;
         QTest::newRow("23:59:59") << 7 << 0 << "2026-12-11 23:59:59.000"
-                                  << "2026-12-11";
+                                  << "2026-12-11" << 2;
         QTest::newRow("new year's night") << 7 << 0 << "2027-01-01 03:00:00.000"
-                                          << "2026-12-31";
+                                          << "2026-12-31" << 2;
         QTest::newRow("day offset 1, 00:30") << 7 << 1 << "2026-12-11 00:30:00.000"
-                                             << "2026-12-09";
+                                             << "2026-12-09" << 2;
         QTest::newRow("day offset 1, 07:00") << 7 << 1 << "2026-12-11 07:00:00.000"
-                                             << "2026-12-10";
+                                             << "2026-12-10" << 1;
         QTest::newRow("day offset 1, 06:59:59") << 7 << 1 << "2026-12-11 06:59:59.000"
-                                                << "2026-12-09";
+                                                << "2026-12-09" << 2;
         QTest::newRow("start 0, 00:00:00") << 0 << 0 << "2026-12-11 00:00:00.000"
-                                           << "2026-12-11";
+                                           << "2026-12-11" << 1;
         QTest::newRow("start 0, 23:59:59") << 0 << 0 << "2026-12-10 23:59:59.000"
-                                           << "2026-12-10";
+                                           << "2026-12-10" << 2;
         QTest::newRow("start 20, 19:59:59") << 20 << 0 << "2026-12-11 19:59:59.000"
-                                            << "2026-12-10";
+                                            << "2026-12-10" << 2;
         QTest::newRow("start 20, 20:00:00") << 20 << 0 << "2026-12-11 20:00:00.000"
-                                            << "2026-12-11";
+                                            << "2026-12-11" << 1;
         QTest::newRow("start 20, 00:30") << 20 << 0 << "2026-12-11 00:30:00.000"
-                                         << "2026-12-10";
+                                         << "2026-12-10" << 1;
         QTest::newRow("start 20, offset 1, 20:00") << 20 << 1 << "2026-12-11 20:00:00.000"
-                                                   << "2026-12-10";
+                                                   << "2026-12-10" << 1;
     }
     void shiftDayOfAMoment() {
         QFETCH(int, firstChange);
         QFETCH(int, increment);
         QFETCH(QString, moment);
         QFETCH(QString, day);
+        QFETCH(int, shift);
         FirstChangeStart = firstChange;
         DateIncrement = increment;
         const TDateTime t = DateTimeFromQ(QDateTime::fromString(moment, "yyyy-MM-dd hh:mm:ss.zzz"));
@@ -283,6 +286,15 @@ private Q_SLOTS:
         TDateTime start = 0, stop = 0;
         GetShiftPeriod(d, 3, start, stop);
         auto ms = [](TDateTime x) { return std::llround(x * 86400000.0); };
+        QVERIFY2(ms(start) <= ms(t) && ms(t) < ms(stop) + 1000,
+                 qPrintable(SqlDateTimeText(start) + " .. " + SqlDateTimeText(stop)));
+        // The shift the report and the setpoint history offer at that moment.
+        TDateTime currentDay = 0;
+        int currentShift = 0;
+        TFormMain::CurrentShift(t, currentDay, currentShift);
+        QCOMPARE(FormatDateTime("yyyy-mm-dd", currentDay), day);
+        QCOMPARE(currentShift, shift);
+        GetShiftPeriod(d, shift, start, stop);
         QVERIFY2(ms(start) <= ms(t) && ms(t) < ms(stop) + 1000,
                  qPrintable(SqlDateTimeText(start) + " .. " + SqlDateTimeText(stop)));
         FirstChangeStart = 7;
