@@ -17,6 +17,11 @@ extern QDialog* FormAbout;
 // Creates the windows after the main window, in the start order. Child windows
 // go into the main window's frame, dialogs belong to the main window.
 void CreateForms();
+// As the program starts: the windows its first frame needs (the main menu and
+// the scheme) now, the others in the start order once that frame is on the
+// screen, one per turn of the event loop, and all that are left at once when
+// the operator's first key or click comes before. frame is the main window.
+void CreateFormsForFirstFrame(QWidget* frame);
 // Forgets them all: the main window's destruction deletes them (it owns them
 // all), so call this after it, or before building a new main window in tests.
 void DestroyForms();

@@ -516,6 +516,15 @@ QMdiSubWindow* TFormMain::AddChild(QWidget* window) {
     sub->setWindowIcon(AppIcon());
     if (qobject_cast<TFormMnemo*>(window))
         content->SetShownWhole(Config.MnemoFitToWindow);
+    // Made after the frame came up: shown as those made before it were, but
+    // behind them, and the window in front keeps the operator's keys.
+    if (MdiArea->isVisible()) {
+        QMdiSubWindow* front = MdiArea->activeSubWindow();
+        sub->show();
+        sub->lower();
+        if (front && front != sub)
+            MdiArea->setActiveSubWindow(front);
+    }
     return sub;
 }
 

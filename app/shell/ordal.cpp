@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     } toneOff;
     try {
         auto* main = new TFormMain();
-        CreateForms();
+        CreateFormsForFirstFrame(main);
         // Without a window manager (a kiosk session) nobody maximises for us.
         if (QScreen* screen = QGuiApplication::primaryScreen())
             main->setGeometry(screen->availableGeometry());

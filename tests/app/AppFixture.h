@@ -54,16 +54,23 @@ inline bool WaitForDatabase(TSQLConnection* c, int limitMs = 60000) {
     return !busy();
 }
 
+// How the windows are made: all at once before the frame shows (most tests),
+// or as the program makes them (the first frame's now, the others after it).
+enum class TStartForms { AllNow, AsProgram };
+
 struct App {
     std::unique_ptr<TFormMain> main;
-    explicit App(const QByteArray& ini = ConnectedIni()) {
+    explicit App(const QByteArray& ini = ConnectedIni(), TStartForms forms = TStartForms::AllNow) {
         if (!ini.isNull())
             WriteFileText(IniPath(), ini);
         else
             QFile::remove(IniPath());
         main = std::make_unique<TFormMain>(ExePath());
         main->TimerRefreshState->stop(); // ticks are driven by the test
-        CreateForms();
+        if (forms == TStartForms::AllNow)
+            CreateForms();
+        else
+            CreateFormsForFirstFrame(main.get());
         // The connect at start (and what it starts) has been answered.
         WaitForDatabase(main->SQLConnection1);
     }

@@ -9,6 +9,7 @@
 #include "GraphHardParams.h"
 #include "GraphSuspLevel.h"
 #include "MainMenu.h"
+#include "Mnemo.h"
 #include "Startup.h"
 
 #include <QGuiApplication>
@@ -33,7 +34,10 @@ private Q_SLOTS:
                                              "1800, 40, 30, 30, 50, 1800, 0)")
                                   .arg(minutes)));
         QVERIFY(ExecAdmin("insert into control_log (RecMoment, MessageText) values (now(), 'пуск')"));
-        App app(ConnectedIni().replace("FirstChangeStart=8", "FirstChangeStart=0"));
+        // The windows made as the program makes them: the main menu and the
+        // scheme before the first frame, the others after it, behind them.
+        App app(ConnectedIni().replace("FirstChangeStart=8", "FirstChangeStart=0"), TStartForms::AsProgram);
+        QVERIFY(FormMainMenu && FormMnemo);
         // As the program starts itself.
         if (QScreen* screen = QGuiApplication::primaryScreen())
             app->setGeometry(screen->availableGeometry());
@@ -43,6 +47,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app->frameGeometry() != app->geometry());
 
         // Start-up settles: every window that loads on its first showing has loaded.
+        QTRY_VERIFY(FormGraphHardParams && FormGraphSuspLevel && FormGraphDSUS && FormLogView);
         QTRY_VERIFY(!FormGraphHardParams->NeedReload && !FormGraphSuspLevel->NeedReload &&
                     !FormGraphDSUS->NeedReload);
         QTRY_COMPARE(FormLogView->Loads(), 1);

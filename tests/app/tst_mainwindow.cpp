@@ -3,17 +3,21 @@
 
 #include "AppFixture.h"
 #include "Cp1251.h"
+#include "Editgraph.h"
 #include "Eventlog.h"
 #include "Global.h"
 #include "GraphDSUS.h"
 #include "GraphHardParams.h"
+#include "GraphPoint.h"
 #include "GraphSuspLevel.h"
 #include "IniFile.h"
 #include "Inputnewset.h"
 #include "MainMenu.h"
 #include "Mnemo.h"
 #include "NumText.h"
+#include "Webprint.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -604,6 +608,25 @@ private Q_SLOTS:
         QVERIFY(!app->ActionPrint->isEnabled());
         QVERIFY(app->ActionAbout->shortcuts().contains(QKeySequence("Alt+F1")));
         QVERIFY(app->ActionAbout->shortcuts().contains(QKeySequence("Ctrl+F1")));
+    }
+
+    void windowsMadeAfterTheFirstFrame() {
+        // As the program starts: the main menu and the scheme are made for the
+        // first frame, the others wait for it to be on the screen.
+        App app(ConnectedIni(), TStartForms::AsProgram);
+        QVERIFY(FormMainMenu && FormMnemo);
+        QVERIFY(!FormLogView && !FormConfig && !FormGraphHardParams && !FormGraphDSUS && !FormInputNewSet);
+        // The operator's first key, before they are made, finds them all made.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(FormMnemo, &key);
+        QVERIFY(FormAbout && FormLogView && FormConfig && FormBaseView && FormGraphSuspLevel && FormSuspLevelPoint &&
+                FormHardParamsPoint && FormInputNewSet && FormWebPrint && FormGraphHardParams && FormGraphDSUS &&
+                FormEditGraph);
+        app->ActionGraphGC_params->trigger();
+        QCOMPARE(app->CurrentChild.data(), static_cast<QWidget*>(FormGraphHardParams));
+        QCOMPARE(app->MdiArea->activeSubWindow(), app->SubWindowOf(FormGraphHardParams));
+        // Made once each: seven windows in the frame, as at a start that made them all at once.
+        QCOMPARE(app->MdiArea->subWindowList().size(), 7);
     }
 
     void clockAndLinkStayAtTheRightEnd_data() {
