@@ -15,6 +15,8 @@ struct TStatePoll::Answer {
     int failedAt = -1;
     QString error;
     bool lost = false;
+    // Not asked: the session was not connected (the first look at start).
+    bool unasked = false;
 };
 
 TStatePoll::TStatePoll(TSQLConnection* connection, QObject* parent)
@@ -43,12 +45,25 @@ void TStatePoll::Tick(TDateTime now) {
         link_ = LinkColor(lastHeartbeat_, now);
     if (waiting_ || !connection_->Wanted())
         return;
+    Ask(false);
+}
+
+void TStatePoll::FirstLook() {
+    if (!waiting_)
+        Ask(true);
+}
+
+void TStatePoll::Ask(bool onlyIfConnected) {
     waiting_ = true;
     const QStringList sql = {SQLQueryPUState.SQL(), SQLQueryMaxTime.SQL(), SQLQueryLastData.SQL()};
     connection_->Post<Answer>(
         TSessionRole::Live, this,
-        [sql](TDbSession& session) {
+        [sql, onlyIfConnected](TDbSession& session) {
             Answer a;
+            if (onlyIfConnected && !session.Connected()) {
+                a.unasked = true;
+                return a;
+            }
             std::vector<TResultTable> results;
             try {
                 session.SelectAll(sql, TStatementKind::Poll, results);
@@ -65,7 +80,8 @@ void TStatePoll::Tick(TDateTime now) {
         [this](TDbReply<Answer>& reply) {
             waiting_ = false;
             if (reply.Ok()) {
-                Apply(*reply.value);
+                if (!reply.value->unasked)
+                    Apply(*reply.value);
             } else {
                 Answer failed;
                 failed.failedAt = 0;

@@ -39,6 +39,11 @@ public:
     // unanswered. While the connection is not wanted (never connected, or
     // closed by the program) nothing is asked.
     void Tick(TDateTime now);
+    // The first look, asked at start right after the connect is asked: it goes
+    // to the live session behind the connect, so that the first record is
+    // here for the first frame. If the connect failed it is dropped unasked:
+    // nothing is shown and nothing beeps, as for a tick while not connected.
+    void FirstLook();
     // A look was asked and its answer has not come yet.
     bool Waiting() const { return waiting_; }
 
@@ -71,6 +76,8 @@ private:
     TDateTime lastHeartbeat_ = 0;
     bool hasRecord_ = false;
     TLastData record_;
+    void Ask(bool onlyIfConnected);
+
     bool waiting_ = false;
     int answers_ = 0;
 };

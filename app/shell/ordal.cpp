@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -51,18 +50,8 @@ void ReportFirstFrame(TFormMain* main) {
     if (qEnvironmentVariableIsEmpty("ORDAL_REPORT_FIRST_FRAME") || !FormMnemo)
         return;
     FormMnemo->OutField_PLS->installEventFilter(new FirstFrameReport(FormMnemo));
-    // Forward once the frame is on the screen, as the operator's F2 would be
-    // (sooner, the frame's own start-up brings its last child forward again).
-    auto* wait = new QTimer(main);
-    wait->setInterval(5);
-    QObject::connect(wait, &QTimer::timeout, main, [main, wait] {
-        if (!main->windowHandle() || !main->windowHandle()->isExposed())
-            return;
-        wait->stop();
-        wait->deleteLater();
-        main->ActionMnemo->trigger();
-    });
-    wait->start();
+    // Forward before the first frame, as the operator's F2 would bring it.
+    main->ActionMnemo->trigger();
 }
 
 } // namespace
@@ -86,6 +75,9 @@ int main(int argc, char** argv) {
     } toneOff;
     try {
         auto* main = new TFormMain();
+        // The first look goes behind the connect, so that the first frame
+        // shows the plant's values.
+        main->StatePoll->FirstLook();
         CreateFormsForFirstFrame(main);
         // Without a window manager (a kiosk session) nobody maximises for us.
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -372,6 +372,40 @@ private Q_SLOTS:
         main.ExitConfirmed = true;
     }
 
+    void firstLookGoesBehindTheConnect() {
+        // As the program starts: the first look is asked with the connect,
+        // before the frame shows, and is answered before the first frame.
+        PutHeartbeat(0);
+        PutRecord(1725);
+        {
+            WriteFileText(IniPath(), ConnectedIni());
+            TFormMain main(ExePath());
+            main.TimerRefreshState->setInterval(3600 * 1000);
+            main.StatePoll->FirstLook();
+            QVERIFY(WaitForDatabase(main.SQLConnection1));
+            QCOMPARE(main.StatePoll->Answers(), 1);
+            QVERIFY(main.LastDataActive());
+            QCOMPARE(main.LastData().PLS, 1725.0);
+            QCOMPARE(main.ShapeLink->Brush()->GetColor(), clGreen);
+            QCOMPARE(TP().beeps, 0);
+            main.ExitConfirmed = true;
+        }
+        // No server: the connect's failure is said once; the look behind it
+        // is dropped unasked, with no beep and the circle still silver.
+        WriteFileText(IniPath(), "[MySQL]\nComp=127.0.0.1:1\nSavePassword=1\nPassword=\n");
+        TFormMain main(ExePath());
+        main.TimerRefreshState->setInterval(3600 * 1000);
+        main.StatePoll->FirstLook();
+        QVERIFY(WaitForDatabase(main.SQLConnection1));
+        QCOMPARE(main.StatePoll->Answers(), 0);
+        QVERIFY(!main.LastDataActive());
+        QCOMPARE(main.ShapeLink->Brush()->GetColor(), clSilver);
+        QCOMPARE(TP().beeps, 0);
+        QCOMPARE(TP().messages.size(), 1);
+        QCOMPARE(TP().messages[0].text, QString("Не удается подключиться к MySQL серверу."));
+        main.ExitConfirmed = true;
+    }
+
     void pollFailures() {
         App app;
         app.Poll(); // last_state empty: the zero date-time is ages old
