@@ -621,8 +621,10 @@ private:
                 if (stack.isEmpty())
                     Error(lineNo, element, QStringLiteral("\"end\" without \"object\""));
                 const Frame done = stack.takeLast();
+                // A control shows with its window; a window of its own (a popup
+                // menu) only when it is asked for.
                 if (auto* w = qobject_cast<QWidget*>(done.object);
-                    w && w != root_ && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    w && w != root_ && !w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
                     w->show();
                 rootDone = stack.isEmpty();
                 continue;

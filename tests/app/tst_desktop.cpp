@@ -13,6 +13,7 @@
 #include "Startup.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -60,6 +61,10 @@ private Q_SLOTS:
         QCOMPARE(named(app->MdiArea->activeSubWindow()), named(menu));
         QCOMPARE(named(app->MdiArea->subWindowList(QMdiArea::StackingOrder).last()), named(menu));
         QVERIFY(app->isActiveWindow());
+        // No window's popup menu came up by itself over the frame.
+        QVERIFY(!QApplication::activePopupWidget());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || !qobject_cast<QMenu*>(w), qPrintable(w->objectName()));
         QCOMPARE(TP().messages.size(), 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "Stdcontrols.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -113,6 +114,10 @@ private Q_SLOTS:
         auto* menu = layout.Get<TPopupMenu>("PopupMenu1");
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions()[0]->text(), QString("Показать цифровые значения"));
+        // The popup menu opens when asked for, not with its window.
+        QVERIFY(!menu->isVisible());
+        form.show();
+        QVERIFY(!menu->isVisible() && !QApplication::activePopupWidget());
     }
 
     void eventsBindToTheWindowsHandlers() {
