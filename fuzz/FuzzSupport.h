@@ -44,7 +44,11 @@ inline QString FuzzDir() {
 inline void FuzzInit(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: at exit, Qt's lazily made globals (the font caches among
+    // them) may already be gone when a static application's destructor would
+    // run, and what they held would then be reported as leaked.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     static FuzzPlatform platform;
     SetPlatform(&platform);
     QDir::setCurrent(FuzzDir());

@@ -17,6 +17,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_inifile fuzz_formatfloat fuzz_password fuzz_textparsers fuzz_pointlists fuzz_layout
                                      fuzz_inidataset fuzz_texttable)
 ninja -C "$build" -j2 "${targets[@]}"
+# Leak checks stay on; only the libraries' own caches listed there are not reported.
+export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 seed() { # target -> seed directory
   local t=$1 d="$build/seeds/$1"
