@@ -13,6 +13,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 const int kTakeSeconds = 6;
@@ -92,6 +95,7 @@ public:
         sim_.waitForStarted();
     }
     ~Plant() {
+        Resume();
         Say("quit");
         if (!sim_.waitForFinished(10000))
             sim_.kill();
@@ -100,6 +104,9 @@ public:
         sim_.write(QByteArray(command) + '\n');
         sim_.waitForBytesWritten(1000);
     }
+    // Holds the controller still (no records, no commands read) and lets it go.
+    void Pause() { ::kill(pid_t(sim_.processId()), SIGSTOP); }
+    void Resume() { ::kill(pid_t(sim_.processId()), SIGCONT); }
 
 private:
     QProcess sim_;
@@ -227,7 +234,11 @@ private Q_SLOTS:
     }
 
     // The insert is carried out but answered after the read timeout: the row
-    // is found once it is there, and the controller takes it.
+    // is found once it is there, and the controller takes it. The controller
+    // is held still meanwhile: a controller that works with the value first
+    // ends the follow-up as taken before the row is looked for, and the row's
+    // moment and user stay unknown (which the setpoint history takes from
+    // the row itself).
     void lostAnswerRowStored() {
         TFormMain& main = *app_->main;
         QVERIFY(ExecAdmin(QStringLiteral("create trigger slow_command after insert on control_vector "
@@ -236,14 +247,15 @@ private Q_SLOTS:
         Send(main, 1840);
         QTRY_COMPARE_WITH_TIMEOUT(main.SetpointFollow.Current().state, TSetpointState::Checking,
                                   (TDbSession::kReadTimeout + 3) * 1000);
+        plant_->Pause();
         QVERIFY(ExecAdmin("drop trigger slow_command"));
-        QTRY_VERIFY_WITH_TIMEOUT(main.SetpointFollow.Current().state == TSetpointState::Sent ||
-                                     main.SetpointFollow.Current().state == TSetpointState::Taken,
-                                 (kTakeSeconds + 2) * 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(main.SetpointFollow.Current().state, TSetpointState::Taken, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(main.SetpointFollow.Current().state, TSetpointState::Sent,
+                                  (kTakeSeconds - 1) * 1000);
+        plant_->Resume();
         // Its row was found: the moment and the user are the row's.
         QVERIFY(main.SetpointFollow.Current().sentAt > 0);
         QVERIFY(main.SetpointFollow.Current().user.startsWith(TestDatabase().user + "@"));
+        QTRY_COMPARE_WITH_TIMEOUT(main.SetpointFollow.Current().state, TSetpointState::Taken, 5000);
         QCOMPARE(Rows(1840), 1);
     }
 };
