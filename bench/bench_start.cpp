@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -86,10 +87,16 @@ int main(int argc, char** argv) {
     if (TimeToFirstFrame(exe, {}, dir.path()) < 0 || TimeToFirstFrame(bare, {port}, dir.path()) < 0)
         return 1;
     // Rounds interleave the two, so that a busy machine slows both alike; the
-    // fastest round of each counts (other work only ever adds time).
+    // fastest round of each counts (other work only ever adds time). Each
+    // start begins on a settled machine, as the operator's does: back to back,
+    // the end of the run before (the X server freeing its window, the server
+    // closing its sessions) overlaps the next start and slows it by some
+    // 10-20 ms, more for whichever program follows the heavier one.
     std::vector<double> cold, baseline;
     for (int r = 0; r < 9; ++r) {
+        QThread::msleep(300);
         baseline.push_back(TimeToFirstFrame(bare, {port}, dir.path()));
+        QThread::msleep(300);
         cold.push_back(TimeToFirstFrame(exe, {}, dir.path()));
         if (cold.back() < 0 || baseline.back() < 0)
             return 1;
