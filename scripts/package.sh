@@ -23,7 +23,7 @@ else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDAL_BUILD_TESTS=OFF -DORDAL_BUILD_BENCH=OFF \
     -DORDAL_PACKAGE=ON >/dev/null
 fi
-ninja -C "$build" -j2 ordal ordal-plantsim ordal-render
+ninja -C "$build" -j2 ordal ordal-sound ordal-plantsim ordal-render
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/ordal_*_amd64.deb | head -n1)
 echo "package: $deb"
@@ -31,7 +31,7 @@ echo "package: $deb"
 
 fail() { echo "package check: $*" >&2; exit 1; }
 list=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./opt/ordal/ordal ./opt/ordal/ordal-plantsim ./opt/ordal/ordal-render ./opt/ordal/ordal.INI.sample \
+for f in ./opt/ordal/ordal ./opt/ordal/ordal-sound.so ./opt/ordal/ordal-plantsim ./opt/ordal/ordal-render ./opt/ordal/ordal.INI.sample \
          ./opt/ordal/config/ ./opt/ordal/Temp/ ./opt/ordal/Template/ ./opt/ordal/Template/PrintWeb1.html \
          ./opt/ordal/Template/PrintWeb2.html ./opt/ordal/Template/ShiftReport.html ./opt/ordal/Template/PrintAlarms.html \
          ./usr/share/applications/ordal.desktop \
@@ -40,7 +40,7 @@ for f in ./opt/ordal/ordal ./opt/ordal/ordal-plantsim ./opt/ordal/ordal-render .
 done
 grep -q '^./opt/ordal/ordal.INI$' <<<"$list" && fail "ordal.INI must not be a file of the package (an upgrade would replace it)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6sql6-mysql fonts-liberation2 qt6-translations-l10n libqt6widgets6 libmariadb3; do
+for d in libqt6sql6-mysql fonts-liberation2 qt6-translations-l10n libqt6widgets6 libmariadb3 libqt6multimedia6; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 

@@ -4,7 +4,12 @@
 // tests record the platform's AlarmTone instead. A machine without a sound device loses
 // only the tone: the first attempt says so once in the log, and the line,
 // the blink and the frames go on as before.
+//
+// The tone itself lives in the module ordal-sound.so beside the program
+// (DesktopSound.cpp), loaded when the first alarm sounds; a module that is
+// missing or cannot be loaded also loses only the tone, said once in the log.
 
+#include <QString>
 #include <memory>
 
 class TAlarmSound {
@@ -15,5 +20,7 @@ public:
     virtual void SetTone(bool on) = 0;
 };
 
-// The desktop's: a two-pitch tone on the default audio output.
-std::unique_ptr<TAlarmSound> MakeDesktopAlarmSound();
+// The desktop's: a two-pitch tone on the default audio output, from the module
+// at modulePath (by default ordal-sound.so in the program's directory). Loads
+// the module: make it when the tone is first wanted, not at start.
+std::unique_ptr<TAlarmSound> MakeDesktopAlarmSound(const QString& modulePath = {});

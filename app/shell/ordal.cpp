@@ -62,10 +62,12 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ordal"));
     InitApplication(app);
-    // The alarm tone through the desktop's sound output, made at its first use
-    // and gone before the application.
+    // The alarm tone through the desktop's sound output, made when it is first
+    // wanted (the first alarm) and gone before the application.
     std::shared_ptr<TAlarmSound> sound;
     SetAlarmTonePlayer([&sound](bool on) {
+        if (!sound && !on)
+            return;
         if (!sound)
             sound = MakeDesktopAlarmSound();
         sound->SetTone(on);

@@ -5,11 +5,14 @@
 #include "AlarmFigures.h"
 #include "AlarmHistory.h"
 #include "AlarmModel.h"
+#include "AlarmSound.h"
 #include "IniFile.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using S = TAlarmState;
 using E = TAlarmEvent;
@@ -580,6 +583,29 @@ private Q_SLOTS:
         QCOMPARE(f.Worst10Min, 0);
         QVERIFY(!f.MedianAckSeconds);
         QVERIFY(f.MostFrequent.isEmpty());
+    }
+
+    // The tone lives in a module loaded when the first alarm sounds: the one
+    // built beside the program loads and plays (or, with no sound device here,
+    // says that); a missing one costs only the tone, said in the log.
+    void desktopSoundFromItsModule() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("module")));
+        const auto sound = MakeDesktopAlarmSound(QStringLiteral(ORDAL_SOUND_MODULE));
+        QVERIFY(sound);
+        sound->SetTone(true);
+        sound->SetTone(true);
+        sound->SetTone(false);
+    }
+
+    void missingSoundModuleLosesOnlyTheTone() {
+        QTemporaryDir dir;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("module .*/nowhere/ordal-sound.so cannot be loaded "
+                                                               "\\(.+\\): alarms are annunciated without a tone")));
+        const auto sound = MakeDesktopAlarmSound(dir.filePath(QStringLiteral("nowhere/ordal-sound.so")));
+        QVERIFY(sound);
+        sound->SetTone(true);
+        sound->SetTone(false);
     }
 };
 
