@@ -9,6 +9,8 @@
 #include "Outfield.h"
 #include "Startup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -59,9 +62,15 @@ void ReportFirstFrame(TFormMain* main) {
 int main(int argc, char** argv) {
     if (const auto rc = HandleCommandLine(argc, argv))
         return *rc;
+    // Fontconfig reads its configuration and font caches at the first use of
+    // a font, several milliseconds of every start: it does so on a thread of
+    // its own while the application connects to the display. (Its start is
+    // safe against a second one from another thread; at worst both do it.)
+    std::jthread fontconfig([] { FcInit(); });
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ordal"));
     InitApplication(app);
+    fontconfig.join();
     // The alarm tone through the desktop's sound output, made when it is first
     // wanted (the first alarm) and gone before the application.
     std::shared_ptr<TAlarmSound> sound;
