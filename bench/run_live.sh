@@ -2,11 +2,11 @@
 # Starts a private MariaDB holding a week of pu_data at 1 Hz (604,800 rows) and
 # runs bench_live: the state poll, the event loop and a setpoint while the
 # browser loads the week and while a range is held by the server.
-#   bench/run_live.sh [BUILD_DIR]      (ORDAL_BENCH_DB_PORT, default 33921)
+#   bench/run_live.sh [BUILD_DIR]      (ORDAL_BENCH_DB_PORT, default 33925)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
-port=${ORDAL_BENCH_DB_PORT:-33921}
+port=${ORDAL_BENCH_DB_PORT:-33925}
 dir="$build/bench-live-mariadb"
 day=2026-03-02
 bash "$here/tests/fixtures/mariadb.sh" start "$dir" "$port" "$here/db/schema.sql" >/dev/null

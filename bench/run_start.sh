@@ -5,11 +5,11 @@
 # with the server's values, against a bare Qt window's start to its first
 # frame with one connect and one "select 1". Both run on the same virtual
 # screen (Xvfb, 1920x1080). The last line is the ratio.
-#   bench/run_start.sh [BUILD_DIR]      (ORDAL_BENCH_DB_PORT, default 33921)
+#   bench/run_start.sh [BUILD_DIR]      (ORDAL_BENCH_DB_PORT, default 33925)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
-port=${ORDAL_BENCH_DB_PORT:-33921}
+port=${ORDAL_BENCH_DB_PORT:-33925}
 dir="$build/bench-start-mariadb"
 fixture="$here/tests/fixtures/mariadb.sh"
 ninja -C "$build" ordal ordal-plantsim bench_start bench_bare_start >/dev/null
