@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     // start begins on a settled machine, as the operator's does: back to back,
     // the end of the run before (the X server freeing its window, the server
     // closing its sessions) overlaps the next start and slows it by some
-    // 10-20 ms, more for whichever program follows the heavier one.
+    // 10-25 ms, more for whichever program follows the heavier one.
     std::vector<double> cold, baseline;
     for (int r = 0; r < 9; ++r) {
         QThread::msleep(300);
