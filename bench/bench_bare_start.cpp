@@ -1,10 +1,13 @@
 // Baseline of the cold start: a bare Qt window that connects to the server
-// through Qt's MySQL driver, asks "select 1", shows itself maximised, and
-// prints "first frame" once its first frame is painted; then it ends at once.
+// through Qt's MySQL driver, asks "select 1", shows itself over the whole
+// screen as the workstation does, and
+// prints "first frame WxH" (its size) once its first frame is painted; then it
+// ends at once.
 //   bench_bare_start PORT      (run by bench_start)
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -20,9 +23,10 @@ protected:
         if (painted_)
             return;
         painted_ = true;
+        const QSize s = size();
         // Once this paint has reached the screen.
-        QTimer::singleShot(0, [] {
-            std::printf("first frame\n");
+        QTimer::singleShot(0, [s] {
+            std::printf("first frame %dx%d\n", s.width(), s.height());
             std::fflush(stdout);
             std::_Exit(0);
         });
@@ -54,6 +58,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     Window w;
+    // Screen-sized, as the workstation's main window: without a window manager
+    // (the benchmark's virtual screen has none) nobody maximises a window, and
+    // a bare window would paint its first frame at 640 x 480, a sixth of the
+    // pixels the workstation's first frame has.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        w.setGeometry(screen->availableGeometry());
     w.showMaximized();
     return app.exec();
 }

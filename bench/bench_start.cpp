@@ -6,7 +6,9 @@
 //                                 the server and the plant simulator)
 // The workstation runs from a copy in a temporary directory, with its own
 // ordal.INI there; ORDAL_REPORT_FIRST_FRAME makes it bring the scheme forward
-// at once and print "first frame" when that frame is painted, then end.
+// at once and print "first frame WxH" when that frame is painted, then end.
+// Both programs name the size of the window they painted: a baseline that
+// paints a smaller frame than the workstation's is refused.
 
 #include "Vmcrypt.h"
 
@@ -28,9 +30,10 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Milliseconds from the process's start to its "first frame" line; -1 when it
-// never came.
-double TimeToFirstFrame(const QString& program, const QStringList& args, const QString& workDir) {
+// Milliseconds from the process's start to its "first frame WxH" line (-1 when
+// it never came); size gets the "WxH" when it is wanted.
+double TimeToFirstFrame(const QString& program, const QStringList& args, const QString& workDir,
+                        QByteArray* size = nullptr) {
     QProcess p;
     p.setWorkingDirectory(workDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,8 +49,12 @@ double TimeToFirstFrame(const QString& program, const QStringList& args, const Q
         if (!p.waitForReadyRead(100))
             continue;
         out += p.readAllStandardOutput();
-        if (out.contains("first frame\n"))
+        const qsizetype at = out.indexOf("first frame");
+        if (at >= 0 && out.indexOf('\n', at) >= 0) {
             ms = double(t.nsecsElapsed()) / 1e6;
+            if (size)
+                *size = out.mid(at + 11, out.indexOf('\n', at) - at - 11).trimmed();
+        }
     }
     if (ms < 0) {
         p.kill();
@@ -84,8 +91,16 @@ int main(int argc, char** argv) {
                       .toUtf8());
     }
     // One untimed run each: the files are in the page cache for both alike.
-    if (TimeToFirstFrame(exe, {}, dir.path()) < 0 || TimeToFirstFrame(bare, {port}, dir.path()) < 0)
+    QByteArray coldSize, bareSize;
+    if (TimeToFirstFrame(exe, {}, dir.path(), &coldSize) < 0 || TimeToFirstFrame(bare, {port}, dir.path(), &bareSize) < 0)
         return 1;
+    // Filling the frame is a good part of both starts: the two must paint the
+    // same number of pixels for the ratio to mean anything.
+    if (coldSize.isEmpty() || coldSize != bareSize) {
+        std::fprintf(stderr, "the first frames differ: the workstation's is '%s', the bare window's '%s'\n",
+                     coldSize.constData(), bareSize.constData());
+        return 1;
+    }
     // Rounds interleave the two, so that a busy machine slows both alike; the
     // fastest round of each counts (other work only ever adds time). Each
     // start begins on a settled machine, as the operator's does: back to back,
@@ -105,6 +120,7 @@ int main(int argc, char** argv) {
                 Min(cold), Median(cold));
     std::printf("bare Qt window, start to its first frame with one connect and one select 1: %.0f ms (median %.0f)\n",
                 Min(baseline), Median(baseline));
+    std::printf("first frame of both: %s\n", coldSize.constData());
     std::printf("cold start / bare start: %.2f (target <= 1.5)\n", Min(cold) / Min(baseline));
     return 0;
 }

@@ -29,5 +29,5 @@ for _ in $(seq 1 600); do
   [ "$(sql -N -e 'select count(*) from last_state' 2>/dev/null || echo 0)" -gt 0 ] && break
   sleep 0.5
 done
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   "$build/bench/bench_start" "$build/app/ordal" "$build/bench/bench_bare_start" "$port"

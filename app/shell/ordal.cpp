@@ -25,7 +25,8 @@ namespace {
 // For the start-up benchmark (bench/run_start.sh), with ORDAL_REPORT_FIRST_FRAME
 // set: the scheme comes forward as soon as the program is up, and once it has
 // painted a frame showing the newest record read from the server, the program
-// prints "first frame" and ends at once, saving nothing.
+// prints "first frame WxH" (the size of the window painted) and ends at once,
+// saving nothing.
 class FirstFrameReport : public QObject {
 public:
     using QObject::QObject;
@@ -35,9 +36,10 @@ protected:
         if (event->type() == QEvent::Paint && !done_ && FormMain && FormMain->LastDataActive() &&
             FormMnemo->OutField_PLS->GetOutValue() == FormMain->LastData().PLS) {
             done_ = true;
+            const QSize size = FormMain->size();
             // After this paint, once the frame has gone to the screen.
-            QTimer::singleShot(0, [] {
-                std::printf("first frame\n");
+            QTimer::singleShot(0, [size] {
+                std::printf("first frame %dx%d\n", size.width(), size.height());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
