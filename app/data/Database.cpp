@@ -15,7 +15,10 @@
 struct TSQLConnection::Worker {
     QThread thread;
     QObject* receiver = nullptr; // lives on `thread`
-    TDbSession* session = nullptr;
+    TDbSession* session = nullptr; // used on `thread` only
+    // The same session for the window's thread, which only ever aborts its
+    // statement; empty until the thread has made it.
+    std::atomic<TDbSession*> abortable{nullptr};
     // The settings last handed to the session.
     QStringList params;
     bool paramsSent = false;
@@ -34,6 +37,9 @@ TSQLConnection::TSQLConnection(QObject* parent) : QObject(parent) {
         Worker* raw = w.get();
         const QString name = QLatin1String(names[i]);
         const bool history = i == int(TSessionRole::History);
+        // Made on its thread, without waiting for it: loading the client
+        // library there goes alongside the window's start, and the work asked
+        // meanwhile is queued behind it.
         QMetaObject::invokeMethod(
             w->receiver,
             [raw, name, history] {
@@ -46,8 +52,9 @@ TSQLConnection::TSQLConnection(QObject* parent) : QObject(parent) {
                 // slowed, never starved).
                 if (history)
                     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+                raw->abortable = raw->session;
             },
-            Qt::BlockingQueuedConnection);
+            Qt::QueuedConnection);
         workers_[i] = std::move(w);
     }
 }
@@ -57,11 +64,13 @@ TSQLConnection::~TSQLConnection() {
         w->stopping = true;
         // A statement waiting on a stalled server is cut off, so the thread
         // ends now and not after its read timeout.
-        w->session->Abort();
+        if (TDbSession* session = w->abortable)
+            session->Abort();
         Worker* raw = w.get();
         QMetaObject::invokeMethod(
             w->receiver,
             [raw] {
+                raw->abortable = nullptr;
                 delete raw->session;
                 raw->session = nullptr;
                 delete raw->receiver;
@@ -224,7 +233,10 @@ void TSQLConnection::Close() {
         Q_EMIT ConnectionChanged();
 }
 
-void TSQLConnection::Abort(TSessionRole role) { workers_[int(role)]->session->Abort(); }
+void TSQLConnection::Abort(TSessionRole role) {
+    if (TDbSession* session = workers_[int(role)]->abortable)
+        session->Abort();
+}
 
 void TSQLConnection::Select(const QString& sql, TStatementKind kind, QObject* context,
                             std::function<void(TDbReply<TResultTable>&)> done) {
