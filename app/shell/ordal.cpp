@@ -13,7 +13,6 @@
 
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -36,19 +35,27 @@ protected:
         if (event->type() == QEvent::Paint && !done_ && FormMain && FormMain->LastDataActive() &&
             FormMnemo->OutField_PLS->GetOutValue() == FormMain->LastData().PLS) {
             done_ = true;
-            const QSize size = FormMain->size();
-            // After this paint, once the frame has gone to the screen.
-            QTimer::singleShot(0, [size] {
-                std::printf("first frame %dx%d\n", size.width(), size.height());
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            size_ = FormMain->size();
+            // After this paint, once the frame has gone to the screen: the
+            // paint and its flush to the display run in one go, and this
+            // event comes next, before the work already waiting (the windows
+            // made after the first frame).
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return QObject::eventFilter(watched, event);
     }
 
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        std::printf("first frame %dx%d\n", size_.width(), size_.height());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
 private:
     bool done_ = false;
+    QSize size_;
 };
 
 void ReportFirstFrame(TFormMain* main) {
